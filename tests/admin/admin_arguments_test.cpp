@@ -99,3 +99,27 @@ TEST(AdminBackup, AnUnreadableConnectionStringOrAMissingParentFolderIsRefusedWit
                            " non esiste: la copia non viene fatta\n");
     EXPECT_FALSE(QFileInfo::exists(scratch.filePath("manca")));
 }
+
+TEST(AdminArguments, AConnectionStringWithAPasswordIsRefusedByEveryCommandNamingThePasswordFile)
+{
+    // Nothing listens on the socket folder: a refusal that came from a try to
+    // connect would be another text.
+    QTemporaryDir nowhere;
+    const QStringList strings = {
+        QStringLiteral("host=%1 dbname=postgres user=anna password=segreta").arg(nowhere.path()),
+        QStringLiteral("postgresql://anna:segreta@localhost/postgres?host=%1").arg(nowhere.path()),
+    };
+    const QList<QStringList> commands = {{"history", "%1", "DEMO"}, {"init", "--server", "%1", "DEMO"},
+                                         {"copy", nowhere.path(), "%1", "DEMO"}};
+    for (const QString& conninfo : strings)
+        for (QStringList arguments : commands) {
+            arguments.replaceInStrings("%1", conninfo);
+            SCOPED_TRACE(arguments.join(' ').toStdString());
+            const AdminRun run = Admin(arguments);
+            EXPECT_EQ(run.status, 1);
+            EXPECT_TRUE(run.err.contains("la stringa di connessione contiene una password")) << run.err.toStdString();
+            EXPECT_TRUE(run.err.contains(QDir::homePath() + "/.pgpass")) << run.err.toStdString();
+            EXPECT_TRUE(run.err.contains("PGPASSFILE")) << run.err.toStdString();
+            EXPECT_FALSE(run.err.contains("segreta") || run.out.contains("segreta")) << run.err.toStdString();
+        }
+}
